@@ -353,6 +353,28 @@ private slots:
                                                   << "kvxflash: %2/fehlt.log: nicht vorhanden";
         QTest::newRow("--since in another form") << QStringList{"--stats", gut, "--since", "02.03.2026"} << 1
                                                  << "--since nimmt eine Zeit nach ISO 8601";
+        // The broker's settings, refused before any board; an outbox that cannot be written is a lost record.
+        const QStringList mqtt{"-p", "5", "--mqtt"};
+        QTest::newRow("mqtt: no host") << mqtt + QStringList{"mqtt://", gut} << 1 << "--mqtt nimmt mqtt://";
+        QTest::newRow("mqtt: unknown scheme") << mqtt + QStringList{"http://broker", gut} << 1
+                                              << "--mqtt kennt nur mqtt:// und mqtts://: http://broker";
+        QTest::newRow("mqtt: port 65536") << mqtt + QStringList{"mqtt://broker:65536", gut} << 1
+                                          << "zwischen 1 und 65535";
+        QTest::newRow("mqtt: port 0") << mqtt + QStringList{"mqtt://broker:0/werk", gut} << 1 << "zwischen 1 und 65535";
+        QTest::newRow("mqtt: password in the URL") << mqtt + QStringList{"mqtt://ich:geheim@broker", gut} << 1
+                                                   << "Das Passwort gehört nicht in die URL";
+        QTest::newRow("mqtts without CA") << mqtt + QStringList{"mqtts://broker", gut} << 1
+                                          << "mqtts:// braucht --mqtt-ca DATEI.";
+        QTest::newRow("mqtts, CA missing") << mqtt + QStringList{"mqtts://broker", "--mqtt-ca", leer + "x", gut} << 1
+                                           << "Die CA-Datei lässt sich nicht lesen: %2/leer.dwqx";
+        QTest::newRow("password file missing")
+            << mqtt + QStringList{"mqtt://broker", "--mqtt-password-file", leer + "x", gut} << 1
+            << "Die Passwortdatei lässt sich nicht lesen: %2/leer.dwqx";
+        QTest::newRow("bench name with a slash") << mqtt + QStringList{"mqtt://broker", "--bench", "a/b", gut} << 1
+                                                 << "kein /, + oder #";
+        QTest::newRow("outbox a folder")
+            << QStringList{"--watch", "--mqtt", "mqtt://127.0.0.1:1", "--mqtt-outbox", ordner.filePath("ordner.dwq"), gut}
+            << 7 << "Der Postausgang %2/ordner.dwq lässt sich nicht schreiben: ist ein Ordner.";
     }
 
     // Bad input is refused before any port is touched, with the window's texts.
